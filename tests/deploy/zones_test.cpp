@@ -100,15 +100,23 @@ std::string saved(const test::TempDir& dir, const ZoneOutput& z, int port)
                                        d + "named.conf.zones\";\n");
 }
 
-// named as a daemon, which returns once it serves; stopped by the pid it wrote however the
-// test ends (it removes that file as it exits).
+// named as a daemon, stopped by the pid it wrote however the test ends (it removes that file
+// as it exits). The daemon may still be loading zones when its parent returns, and answers
+// SERVFAIL for those until it has: the test waits for the log's "all zones loaded" (at most
+// about a minute, for a busy machine).
 struct Named {
-    Named(const std::string& conf, std::string pidFile) : pidFile(std::move(pidFile))
+    Named(const std::string& conf, std::string pidFile, const std::string& log) : pidFile(std::move(pidFile))
     {
         std::vector<std::string> args{"-c", conf};
         if (::geteuid() == 0)
             args.insert(args.end(), {"-u", "root"});
+        ::unlink(log.c_str());  // a log of an earlier try says nothing of this one
         started = test::runProgram("named", args);
+        for (int i = 0; i < 1200 && started.status == 0; ++i) {
+            if (test::readFile(log).find("all zones loaded") != std::string::npos)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
     }
     ~Named()
     {
@@ -395,7 +403,7 @@ TEST_P(Zones, LoadInBindStrictlyAndAnswerEveryName)
     for (int attempt = 0; attempt < 3 && soa.empty(); ++attempt) {
         named.reset();
         port = freePort();
-        named.emplace(saved(dir, z, port), dir.file("named.pid"));
+        named.emplace(saved(dir, z, port), dir.file("named.pid"), dir.file("named.log"));
         ASSERT_EQ(named->started.status, 0) << named->started.err << test::readFile(dir.file("named.log"));
         ask(port, {p.outputSettings().domain + '.', "SOA"}, soa);
     }
