@@ -1,6 +1,8 @@
 // Hosts and ranges read from a file, checked against the plan and placed as one change.
 #include <algorithm>
+#include <functional>
 #include <map>
+#include <string_view>
 #include <unordered_map>
 
 #include "interchange/hosts_shared.h"
@@ -58,7 +60,14 @@ private:
     std::unordered_map<net::Address, std::string, AddressHash> addresses_;  // -> host name
     std::unordered_map<std::string, HostRef> names_;  // lower case
     std::map<net::Mac, std::string> macs_;
-    std::map<net::Duid, std::string> duids_;
+    // Hashed, not ordered: GCC 12 at -O3 warns falsely on std::less of byte vectors.
+    struct DuidHash {
+        std::size_t operator()(const net::Duid& d) const
+        {
+            return std::hash<std::string_view>{}({reinterpret_cast<const char*>(d.data()), d.size()});
+        }
+    };
+    std::unordered_map<net::Duid, std::string, DuidHash> duids_;
     std::map<std::size_t, std::size_t> mergedAt_;  // plan index -> position in out_.merged
 
     void refuse(std::size_t line, std::string why)
