@@ -196,62 +196,77 @@ QMenu* Planner::importMenu() const
 {
     return exchange->importMenu();
 }
+
 QMenu* Planner::exportMenu() const
 {
     return exchange->exportMenu();
 }
+
 QComboBox* Planner::cloudBox() const
 {
     return edits->cloudBox();
 }
+
 QTreeView* Planner::tree() const
 {
     return ui->blocks;
 }
+
 AllocationMap* Planner::map() const
 {
     return ui->allocationMap;
 }
+
 QPlainTextEdit* Planner::segmentsBox() const
 {
     return ui->segments;
 }
+
 QListView* Planner::resultsList() const
 {
     return ui->results;
 }
+
 QMenu* Planner::contextMenu() const
 {
     return commands->blockMenu();
 }
+
 QTableView* Planner::allocationsTable() const
 {
     return ui->allocations;
 }
+
 QMenu* Planner::recentMenu() const
 {
     return ui->recent;
 }
+
 QTabWidget* Planner::tablesTabs() const
 {
     return ui->tables;
 }
+
 QTableView* Planner::hostsTable() const
 {
     return hostsTab->table();
 }
+
 QLineEdit* Planner::hostsFilter() const
 {
     return hostsTab->filter();
 }
+
 QListView* Planner::problemsList() const
 {
     return hostsTab->problemsList();
 }
+
 SubnetPanel* Planner::subnetPanel() const
 {
     return ui->subnet;
 }
+
 QTabWidget* Planner::lowerTabs() const
 {
     return ui->lower;
