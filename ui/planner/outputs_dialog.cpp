@@ -1,7 +1,6 @@
 #include "ui/planner/outputs_dialog.h"
 
 #include "deploy/zones.h"
-#include "ui/planner/planner.h"
 #include "ui/platform/remembered.h"
 #include "ui/platform/theme.h"
 
@@ -582,18 +581,6 @@ void OutputsDialog::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event);
-}
-
-void Planner::editOutputs()
-{
-    OutputsDialog d(this, *model);
-    d.setSelectBlock([this](plan::BlockId id) {
-        selectBlock(id);
-        refresh();
-    });
-    d.setChanged([this] { refresh(); });
-    d.exec();
-    refresh();
 }
 
 }  // namespace mq::ui

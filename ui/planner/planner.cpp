@@ -7,9 +7,13 @@
 #include "ui/planner/allocation_table_model.h"
 #include "ui/planner/elided_label.h"
 #include "ui/planner/plan_tree_model.h"
+#include "ui/planner/planner_commands.h"
+#include "ui/planner/planner_edits.h"
 #include "ui/planner/planner_exchange.h"
 #include "ui/planner/planner_files.h"
 #include "ui/planner/planner_hosts.h"
+#include "ui/planner/planner_layout.h"
+#include "ui/planner/planner_memory.h"
 #include "ui/planner/planner_runs.h"
 #include "ui/planner/planner_window_services.h"
 #include "ui/planner/qt_planner_services.h"
@@ -17,29 +21,13 @@
 #include "ui/planner/subnet_panel.h"
 #include "ui/planner/workbook_progress.h"
 
-#include <QAction>
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
-#include <QDateTime>
-#include <QFileInfo>
-#include <QHeaderView>
-#include <QLabel>
-#include <QListView>
+#include <QContextMenuEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMenu>
-#include <QPlainTextEdit>
-#include <QProgressBar>
-#include <QPushButton>
 #include <QScreen>
-#include <QSignalBlocker>
-#include <QSortFilterProxyModel>
 #include <QStyle>
 #include <QTableView>
-#include <QThread>
-#include <QThreadPool>
-#include <QTimer>
 #include <QTreeView>
 
 namespace mq::ui {
@@ -55,19 +43,18 @@ Planner::Planner(QWidget* parent, planner::PlannerServices* sv) : QWidget(parent
     }
     services = std::make_unique<WindowServices>(*this, *sv);
     model = std::make_unique<planner::PlannerForm>(*services);
+    ui = std::make_unique<Layout>(*this);
+    commands = std::make_unique<Commands>(*this);
+    edits = std::make_unique<Edits>(*this);
     runs = std::make_unique<AllocationRuns>(*this);
     exchange = std::make_unique<Exchange>(*this);
     files = std::make_unique<Files>(*this);
     hostsTab = std::make_unique<HostsTab>(*this);
-    build();
-    buildActions();
+    memory = std::make_unique<Memory>(*this);
+    ui->build();
+    commands->build();
     refresh();
-    recallState();
-}
-
-planner::PlannerServices& Planner::windowServices()
-{
-    return *services;
+    memory->recall();
 }
 
 Planner::~Planner()
@@ -83,25 +70,20 @@ Planner::~Planner()
 
 plan::BlockId Planner::currentBlock() const
 {
-    const plan::BlockId id = PlanTreeModel::blockOf(blocks->currentIndex());
+    const plan::BlockId id = PlanTreeModel::blockOf(ui->blocks->currentIndex());
     return model->plan().exists(id) ? id : model->plan().root();
-}
-
-void Planner::expandTo(plan::BlockId id)
-{
-    const plan::Plan& p = model->plan();
-    for (plan::BlockId up = p.block(id).parent; up != plan::kNoBlock; up = p.block(up).parent)
-        blocks->expand(treeModel->indexOf(up));
 }
 
 void Planner::selectBlock(plan::BlockId id)
 {
-    if (!model->plan().exists(id))
+    const plan::Plan& p = model->plan();
+    if (!p.exists(id))
         return;
-    expandTo(id);
-    const QModelIndex at = treeModel->indexOf(id);
-    blocks->setCurrentIndex(at);
-    blocks->scrollTo(at);
+    for (plan::BlockId up = p.block(id).parent; up != plan::kNoBlock; up = p.block(up).parent)
+        ui->blocks->expand(ui->treeModel->indexOf(up));
+    const QModelIndex at = ui->treeModel->indexOf(id);
+    ui->blocks->setCurrentIndex(at);
+    ui->blocks->scrollTo(at);
 }
 
 void Planner::refresh()
@@ -111,58 +93,38 @@ void Planner::refresh()
     if (model->revision() != shownRevision) {
         shownRevision = model->revision();
         shownLeaves = planner::leafCount(p);
-        const plan::BlockId was = PlanTreeModel::blockOf(blocks->currentIndex());
+        const plan::BlockId was = PlanTreeModel::blockOf(ui->blocks->currentIndex());
         const net::Prefix current = prefer ? *prefer : p.exists(was) ? p.block(was).prefix : p.block(p.root()).prefix;
         prefer.reset();
-        treeModel->sync();
-        allocationMap->planChanged();
-        blocks->expand(treeModel->indexOf(p.root()));
+        ui->treeModel->sync();
+        ui->allocationMap->planChanged();
+        ui->blocks->expand(ui->treeModel->indexOf(p.root()));
         for (const net::Prefix& e : expanded) {
             const plan::BlockId id = p.blockOf(e);
             if (id != plan::kNoBlock)
-                blocks->expand(treeModel->indexOf(id));
+                ui->blocks->expand(ui->treeModel->indexOf(id));
         }
         plan::BlockId keep = p.blockOf(current);
         selectBlock(keep == plan::kNoBlock ? p.root() : keep);
-        resultModel->reload();
-        allocationModel->setPlan(p);
-        allocations->resizeColumnsToContents();
-        blocks->resizeColumnToContents(planner::ColName);
+        ui->resultModel->reload();
+        ui->allocationModel->setPlan(p);
+        ui->allocations->resizeColumnsToContents();
+        ui->blocks->resizeColumnToContents(planner::ColName);
     }
     const plan::BlockId id = currentBlock();
-    allocationMap->setRoot(planner::MapIndex::rootOf(p, id));
-    allocationMap->setSelected(id);
-    freeButton->setEnabled(!allocationRunning() && model->canFree(id));
-    assignButton->setEnabled(!allocationRunning() && model->canAssign(id));
-    {
-        // The plan's values shown, not a change of them.
-        const QSignalBlocker quiet30(links30), quietNibble(nibble), quietVlan(vlanNumbering);
-        links30->setChecked(p.settings().links30);
-        nibble->setChecked(p.settings().nibble);
-        vlanNumbering->setChecked(p.settings().vlanNumbering);
-    }
-    // What is undone may name a block: its name is shown as typed.
-    undoButton->setToolTip(plainToolTip(
-        model->canUndo() ? QStringLiteral("Undo %1 (Ctrl+Z)").arg(QString::fromStdString(model->undoText()))
-                         : QStringLiteral("Nothing to undo")));
-    redoButton->setToolTip(plainToolTip(
-        model->canRedo() ? QStringLiteral("Redo %1 (Ctrl+Y)").arg(QString::fromStdString(model->redoText()))
-                         : QStringLiteral("Nothing to redo")));
-    splitButton->setEnabled(!allocationRunning() && model->canSplit(id));
-    joinButton->setEnabled(!allocationRunning() && model->canJoin(id));
-    undoButton->setEnabled(!allocationRunning() && model->canUndo());
-    redoButton->setEnabled(!allocationRunning() && model->canRedo());
+    ui->allocationMap->setRoot(planner::MapIndex::rootOf(p, id));
+    ui->allocationMap->setSelected(id);
     QStringList targets;
     for (plan::BlockId t : model->allocationTargets(id))
         targets << QString::fromStdString(planner::blockTitle(p.block(t)));
-    allocateTarget->setText(
+    ui->allocateTarget->setText(
         QStringLiteral("Segments go into the free space of %1").arg(targets.join(QStringLiteral(" and "))));
-    status->setText(QString::fromStdString(planner::summaryText(p, shownLeaves, id)));
-    subnet->refresh(id);
-    refreshRules();
+    ui->status->setText(QString::fromStdString(planner::summaryText(p, shownLeaves, id)));
+    edits->refresh(id);  // after the status line: the cloud's rules are added to it
+    ui->subnet->refresh(id);
     hostsTab->refresh();
     if (runs->running() && !runs->stage().isEmpty())
-        allocateTarget->setText(runs->stage());  // a run under way names its stage there
+        ui->allocateTarget->setText(runs->stage());  // a run under way names its stage there
 }
 
 QSize Planner::sizeHint() const
@@ -178,7 +140,7 @@ QSize Planner::sizeHint() const
         const int title = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
         room -= chrome.expandedTo(QSize(0, 0)) + QSize(2 * edge, title + edge);
     }
-    const QSize natural = rememberedSize.isValid() ? rememberedSize : QWidget::sizeHint().expandedTo(QSize(1200, 820));
+    const QSize natural = memory->size().isValid() ? memory->size() : QWidget::sizeHint().expandedTo(QSize(1200, 820));
     return natural.boundedTo(room).expandedTo(minimumSizeHint());
 }
 
@@ -196,82 +158,39 @@ bool Planner::openPlanFile(const std::string& fileName)
     return files->openFile(fileName);
 }
 
-// ---------------------------------------------------------------- editing
-
-// Every split leaves the block it split open in the tree.
-void Planner::splitWith(const std::function<bool(plan::BlockId)>& split)
+void Planner::keepState() const
 {
-    const plan::BlockId id = currentBlock();
-    if (split(id))
-        expanded.insert(model->plan().block(id).prefix);
-    refresh();
+    memory->keep();
 }
 
-void Planner::splitChosen()
-{
-    splitWith([this](plan::BlockId id) { return model->split(id, parts->currentData().toInt()); });
-}
-
-void Planner::splitHalves()
-{
-    splitWith([this](plan::BlockId id) { return model->split(id, 2); });
-}
-
-void Planner::splitPrompt()
-{
-    splitWith([this](plan::BlockId id) { return model->splitPrompt(id); });
-}
-
-void Planner::join()
-{
-    const plan::BlockId id = currentBlock();
-    // The joined block takes the selection.
-    prefer = model->plan().block(model->joinedBlock(id)).prefix;
-    model->join(id);
-    refresh();
-}
-
-void Planner::freeChosen()
-{
-    model->freeBlock(currentBlock());
-    refresh();
-}
-
-void Planner::assignChosen()
-{
-    model->assignPrompt(currentBlock());
-    refresh();
-}
-
-void Planner::tidyChosen()
-{
-    const plan::BlockId id = currentBlock();
-    prefer = model->plan().block(id).prefix;
-    model->tidy(id);
-    refresh();
-}
-
-void Planner::settingsChanged()
-{
-    plan::Settings s = model->plan().settings();
-    s.links30 = links30->isChecked();
-    s.nibble = nibble->isChecked();
-    s.vlanNumbering = vlanNumbering->isChecked();
-    model->setSettings(s);
-    refresh();
-}
+// ---------------------------------------------------------------- what tests press
 
 void Planner::undo()
 {
-    model->undo();
-    refresh();
+    edits->undo();
 }
 
 void Planner::redo()
 {
-    model->redo();
-    refresh();
+    edits->redo();
 }
+
+void Planner::allocate()
+{
+    runs->start();
+}
+
+bool Planner::allocationRunning() const
+{
+    return runs->running();
+}
+
+void Planner::showHosts()
+{
+    hostsTab->show();
+}
+
+// ---------------------------------------------------------------- the parts' widgets
 
 QMenu* Planner::importMenu() const
 {
@@ -281,6 +200,51 @@ QMenu* Planner::importMenu() const
 QMenu* Planner::exportMenu() const
 {
     return exchange->exportMenu();
+}
+
+QComboBox* Planner::cloudBox() const
+{
+    return edits->cloudBox();
+}
+
+QTreeView* Planner::tree() const
+{
+    return ui->blocks;
+}
+
+AllocationMap* Planner::map() const
+{
+    return ui->allocationMap;
+}
+
+QPlainTextEdit* Planner::segmentsBox() const
+{
+    return ui->segments;
+}
+
+QListView* Planner::resultsList() const
+{
+    return ui->results;
+}
+
+QMenu* Planner::contextMenu() const
+{
+    return commands->blockMenu();
+}
+
+QTableView* Planner::allocationsTable() const
+{
+    return ui->allocations;
+}
+
+QMenu* Planner::recentMenu() const
+{
+    return ui->recent;
+}
+
+QTabWidget* Planner::tablesTabs() const
+{
+    return ui->tables;
 }
 
 QTableView* Planner::hostsTable() const
@@ -298,68 +262,14 @@ QListView* Planner::problemsList() const
     return hostsTab->problemsList();
 }
 
-void Planner::showHosts()
+SubnetPanel* Planner::subnetPanel() const
 {
-    hostsTab->show();
+    return ui->subnet;
 }
 
-bool Planner::allocationRunning() const
+QTabWidget* Planner::lowerTabs() const
 {
-    return runs->running();
-}
-
-void Planner::allocate()
-{
-    runs->start();
-}
-
-void Planner::cancelAllocation()
-{
-    runs->cancel();
-}
-
-void Planner::setBusy(bool busy)
-{
-    // While segments are placed the plan stays as the run copied it.
-    for (QAction* a : actions())
-        a->setEnabled(!busy);
-    for (QWidget* w : findChildren<QPushButton*>())
-        if (w != cancelButton && w->objectName() != QLatin1String("zoomIn") &&
-            w->objectName() != QLatin1String("zoomOut"))
-            w->setEnabled(!busy);
-    blocks->setEditTriggers(busy ? QAbstractItemView::NoEditTriggers
-                                 : QAbstractItemView::EditKeyPressed | QAbstractItemView::DoubleClicked |
-                                       QAbstractItemView::SelectedClicked);
-    segments->setReadOnly(busy);
-    if (!busy)
-        refresh();
-}
-
-void Planner::chooseColour()
-{
-    model->chooseColour(currentBlock());
-    refresh();
-}
-
-void Planner::addSortKey(QTableView* table)
-{
-    auto* sortKey = new QAction(table);
-    sortKey->setObjectName(table->objectName() + QStringLiteral("SortKey"));
-    sortKey->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
-    sortKey->setShortcutContext(Qt::WidgetShortcut);
-    connect(sortKey, &QAction::triggered, table, [table] {
-        const int column = std::max(0, table->currentIndex().column());
-        const QHeaderView* header = table->horizontalHeader();
-        const bool again =
-            header->sortIndicatorSection() == column && header->sortIndicatorOrder() == Qt::AscendingOrder;
-        table->sortByColumn(column, again ? Qt::DescendingOrder : Qt::AscendingOrder);
-    });
-    table->addAction(sortKey);
-}
-
-void Planner::showHelp()
-{
-    HelpWindow::showHelp(window(), QStringLiteral("planner"));
+    return ui->lower;
 }
 
 void Planner::saveReport(Services& sv, ReportOutput& out)
@@ -397,15 +307,29 @@ bool Planner::event(QEvent* event)
     return QWidget::event(event);
 }
 
+void Planner::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    memory->shown();
+}
+
+bool Planner::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::ContextMenu)
+        return QWidget::eventFilter(watched, event);
+    commands->popUp(watched, *static_cast<QContextMenuEvent*>(event));
+    return true;
+}
+
 void Planner::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape && allocationRunning()) {
-        cancelAllocation();
+        runs->cancel();
         event->accept();
         return;
     }
     if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
-        showHelp();
+        HelpWindow::showHelp(window(), QStringLiteral("planner"));
         event->accept();
         return;
     }

@@ -1,23 +1,24 @@
-// The planner window's widgets, their accessible names, tab order, keys and
-// context menu.
+// The planner window's widgets: the tool rows, the tree and the tables, the map, the
+// Allocate panel and the status line, with their accessible names and tab order.
+#include "ui/planner/planner_layout.h"
+
 #include "ui/planner/accessible_widgets.h"
 #include "ui/planner/allocation_map.h"
 #include "ui/planner/allocation_table_model.h"
 #include "ui/planner/elided_label.h"
 #include "ui/planner/plan_tree_model.h"
-#include "ui/planner/planner.h"
+#include "ui/planner/planner_edits.h"
 #include "ui/planner/planner_exchange.h"
 #include "ui/planner/planner_files.h"
 #include "ui/planner/planner_hosts.h"
+#include "ui/planner/planner_runs.h"
+#include "ui/planner/planner_window_services.h"
 #include "ui/planner/result_list_model.h"
 #include "ui/planner/subnet_panel.h"
-#include "ui/planner/window_keys.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -39,19 +40,21 @@
 
 namespace mq::ui {
 
-QPushButton* Planner::button(const QString& name, const QString& text, const QString& accessible,
-                             const std::function<void(Planner&)>& slot)
+Planner::Layout::Layout(Planner& w) : w(w) { }
+
+QPushButton* Planner::Layout::button(const QString& name, const QString& text, const QString& accessible,
+                                     const std::function<void(Planner&)>& slot)
 {
-    auto* b = new QPushButton(text, this);
+    auto* b = new QPushButton(text, &w);
     b->setObjectName(name);
     b->setAccessibleName(accessible);
     b->setAutoDefault(false);
-    connect(b, &QPushButton::clicked, this, [this, slot] { slot(*this); });
+    QObject::connect(b, &QPushButton::clicked, &w, [this, slot] { slot(w); });
     return b;
 }
 
 // What each control does, as a screen reader says it after the name.
-void Planner::describeControls()
+void Planner::Layout::describeControls()
 {
     static const std::pair<const char*, const char*> descriptions[] = {
         {"newPlan", "Starts a new plan for a root block (Ctrl+N)"},
@@ -88,57 +91,31 @@ void Planner::describeControls()
                         "addresses that every assigned block follows unless it sets its own"},
     };
     for (const auto& [name, text] : descriptions)
-        if (auto* w = findChild<QWidget*>(QString::fromUtf8(name)))
-            w->setAccessibleDescription(QString::fromUtf8(text));
+        if (auto* c = w.findChild<QWidget*>(QString::fromUtf8(name)))
+            c->setAccessibleDescription(QString::fromUtf8(text));
 }
 
-void Planner::build()
+void Planner::Layout::build()
 {
-    auto* top = new QVBoxLayout(this);
+    auto* top = new QVBoxLayout(&w);
     // Tab goes in the order the parts are built: the tool rows, the tree and
     // the table, the map and the Allocate panel.
     QWidgetList order = buildToolRows(top);
 
     // The tree and the allocations table side by side above, the map and the
     // Allocate panel below.
-    auto* rows = new QSplitter(Qt::Vertical, this);
+    auto* rows = new QSplitter(Qt::Vertical, &w);
     rows->setObjectName(QStringLiteral("plannerRows"));
     top->addWidget(rows, 1);
     auto* upper = new QSplitter(Qt::Horizontal, rows);
     upper->setObjectName(QStringLiteral("plannerUpper"));
-    // Below, the map and the Allocate panel on one tab, what lies inside the selected
-    // block on the other.
-    lower = new FocusedTabs(rows);
-    lower->setObjectName(QStringLiteral("plannerLower"));
-    auto* split = new QSplitter(Qt::Horizontal, lower);
-    split->setObjectName(QStringLiteral("plannerSplitter"));
-    lower->addTab(split, QStringLiteral("Map and allocate"));
-    // Scrolled, so that the panel's rows never make the planner taller than a small screen.
-    auto* subnetScroll = new QScrollArea(lower);
-    subnetScroll->setObjectName(QStringLiteral("subnetScroll"));
-    subnetScroll->setWidgetResizable(true);
-    subnetScroll->setFrameShape(QFrame::NoFrame);
-    subnetScroll->setAccessibleName(QStringLiteral("Inside the block"));
-    subnetScroll->setAccessibleDescription(
-        QStringLiteral("The gateway, DHCP ranges and hosts of the block selected in the tree"));
-    subnet = new SubnetPanel(*model, windowServices(), subnetScroll);
-    subnet->setChanged([this] { refresh(); });
-    subnetScroll->setWidget(subnet);
-    lower->addTab(subnetScroll, QStringLiteral("&3 Inside the block"));
-    const QString lowerAbout =
-        QStringLiteral("The map and Allocate panel, or what lies inside the selected block (Alt+3)");
-    for (QWidget* t : {static_cast<QWidget*>(lower), static_cast<QWidget*>(lower->tabBar())}) {
-        t->setAccessibleName(QStringLiteral("Map or block"));
-        t->setAccessibleDescription(lowerAbout);
-    }
-    for (QToolButton* arrow : lower->tabBar()->findChildren<QToolButton*>())
-        arrow->setAccessibleDescription(QStringLiteral("Shows the tabs out of view"));
+    QSplitter* split = buildLowerTabs(rows);
     order += buildTree(upper);
     // The allocations and the hosts share the place beside the tree, one tab each.
     tables = new FocusedTabs(upper);
     tables->setObjectName(QStringLiteral("plannerTables"));
     order += buildTable(tables);
-    order += hostsTab->build(tables);
+    order += w.hostsTab->build(tables);
     order += buildMap(split);
     order += buildAllocatePanel(split);
     order += subnet->tabOrder();
@@ -152,61 +129,95 @@ void Planner::build()
     rows->setStretchFactor(1, 2);
 
     // No accessible name: a label's name would stand in for its text.
-    status = new ElidedLabel(this);
+    status = new ElidedLabel(&w);
     status->setObjectName(QStringLiteral("plannerStatus"));
     status->setAccessibleDescription(QStringLiteral("Plan summary: blocks, leaves and the block selected"));
     top->addWidget(status);
 
     for (qsizetype i = 0; i + 1 < order.size(); ++i)
-        setTabOrder(order[i], order[i + 1]);
-    resize(sizeHint());
+        QWidget::setTabOrder(order[i], order[i + 1]);
+    w.resize(w.sizeHint());
 }
 
-QWidgetList Planner::buildToolRows(QVBoxLayout* top)
+// Below, the map and the Allocate panel on one tab, what lies inside the selected block on
+// the other; returns the first tab's splitter.
+QSplitter* Planner::Layout::buildLowerTabs(QSplitter* rows)
+{
+    lower = new FocusedTabs(rows);
+    lower->setObjectName(QStringLiteral("plannerLower"));
+    auto* split = new QSplitter(Qt::Horizontal, lower);
+    split->setObjectName(QStringLiteral("plannerSplitter"));
+    lower->addTab(split, QStringLiteral("Map and allocate"));
+    // Scrolled, so that the panel's rows never make the planner taller than a small screen.
+    auto* subnetScroll = new QScrollArea(lower);
+    subnetScroll->setObjectName(QStringLiteral("subnetScroll"));
+    subnetScroll->setWidgetResizable(true);
+    subnetScroll->setFrameShape(QFrame::NoFrame);
+    subnetScroll->setAccessibleName(QStringLiteral("Inside the block"));
+    subnetScroll->setAccessibleDescription(
+        QStringLiteral("The gateway, DHCP ranges and hosts of the block selected in the tree"));
+    subnet = new SubnetPanel(*w.model, *w.services, subnetScroll);
+    subnet->setChanged([this] { w.refresh(); });
+    subnetScroll->setWidget(subnet);
+    lower->addTab(subnetScroll, QStringLiteral("&3 Inside the block"));
+    const QString lowerAbout =
+        QStringLiteral("The map and Allocate panel, or what lies inside the selected block (Alt+3)");
+    for (QWidget* t : {static_cast<QWidget*>(lower), static_cast<QWidget*>(lower->tabBar())}) {
+        t->setAccessibleName(QStringLiteral("Map or block"));
+        t->setAccessibleDescription(lowerAbout);
+    }
+    for (QToolButton* arrow : lower->tabBar()->findChildren<QToolButton*>())
+        arrow->setAccessibleDescription(QStringLiteral("Shows the tabs out of view"));
+    return split;
+}
+
+QWidgetList Planner::Layout::buildToolRows(QVBoxLayout* top)
 {
     auto* row = new QHBoxLayout;
     top->addLayout(row);
     // Letters of their own: Alt+F, Alt+W, Alt+T and Alt+H open the main window's menus.
     QPushButton* newButton = button(QStringLiteral("newPlan"), QStringLiteral("&New..."), QStringLiteral("New plan"),
-                                    [](Planner& w) { w.files->newPlan(); });
+                                    [](Planner& p) { p.files->newPlan(); });
     QPushButton* ulaButton = button(QStringLiteral("newUlaPlan"), QStringLiteral("ULA /4&8..."),
                                     QStringLiteral("New plan from a fresh unique local IPv6 /48"),
-                                    [](Planner& w) { w.files->newUlaPlan(); });
+                                    [](Planner& p) { p.files->newUlaPlan(); });
     QPushButton* openButton = button(QStringLiteral("openPlan"), QStringLiteral("&Open..."),
-                                     QStringLiteral("Open plan"), [](Planner& w) { w.files->open(); });
+                                     QStringLiteral("Open plan"), [](Planner& p) { p.files->open(); });
     QPushButton* saveButton = button(QStringLiteral("savePlan"), QStringLiteral("&Save"), QStringLiteral("Save plan"),
-                                     [](Planner& w) { w.files->save(); });
+                                     [](Planner& p) { p.files->save(); });
     QPushButton* saveAsButton = button(QStringLiteral("savePlanAs"), QStringLiteral("Sa&ve As..."),
-                                       QStringLiteral("Save plan as"), [](Planner& w) { w.files->saveAs(); });
+                                       QStringLiteral("Save plan as"), [](Planner& p) { p.files->saveAs(); });
     splitButton = button(QStringLiteral("split"), QStringLiteral("S&plit"), QStringLiteral("Split the block"),
-                         &Planner::splitChosen);
-    parts = new QComboBox(this);
+                         [](Planner& p) { p.edits->splitChosen(); });
+    parts = new QComboBox(&w);
     parts->setObjectName(QStringLiteral("parts"));
     parts->setAccessibleName(QStringLiteral("Parts to split into"));
     for (int k = 1; k <= planner::kMaxSplitExponent; ++k)
         parts->addItem(QStringLiteral("into %1").arg(1 << k), 1 << k);
-    joinButton =
-        button(QStringLiteral("join"), QStringLiteral("&Join"), QStringLiteral("Join the parts"), &Planner::join);
-    freeButton =
-        button(QStringLiteral("free"), QStringLiteral("F&ree"), QStringLiteral("Free the block"), &Planner::freeChosen);
+    joinButton = button(QStringLiteral("join"), QStringLiteral("&Join"), QStringLiteral("Join the parts"),
+                        [](Planner& p) { p.edits->join(); });
+    freeButton = button(QStringLiteral("free"), QStringLiteral("F&ree"), QStringLiteral("Free the block"),
+                        [](Planner& p) { p.edits->freeChosen(); });
     assignButton = button(QStringLiteral("assign"), QStringLiteral("Assi&gn..."), QStringLiteral("Assign the block"),
-                          &Planner::assignChosen);
+                          [](Planner& p) { p.edits->assignChosen(); });
     QPushButton* tidyButton = button(QStringLiteral("tidy"), QStringLiteral("Tid&y"),
-                                     QStringLiteral("Join free neighbours"), &Planner::tidyChosen);
-    undoButton = button(QStringLiteral("undo"), QStringLiteral("&Undo"), QStringLiteral("Undo"), &Planner::undo);
-    redoButton = button(QStringLiteral("redo"), QStringLiteral("Re&do"), QStringLiteral("Redo"), &Planner::redo);
-    auto* recentButton = new MenuButton(QStringLiteral("Rec&ent"), this);
+                                     QStringLiteral("Join free neighbours"), [](Planner& p) { p.edits->tidyChosen(); });
+    undoButton = button(QStringLiteral("undo"), QStringLiteral("&Undo"), QStringLiteral("Undo"),
+                        [](Planner& p) { p.edits->undo(); });
+    redoButton = button(QStringLiteral("redo"), QStringLiteral("Re&do"), QStringLiteral("Redo"),
+                        [](Planner& p) { p.edits->redo(); });
+    auto* recentButton = new MenuButton(QStringLiteral("Rec&ent"), &w);
     recentButton->setObjectName(QStringLiteral("recentPlans"));
     recentButton->setAccessibleName(QStringLiteral("Recent plans"));
     recent = new QMenu(recentButton);
     recent->setObjectName(QStringLiteral("recentMenu"));
     recentButton->setMenu(recent);
-    connect(recent, &QMenu::aboutToShow, this, [this] { files->fillRecentMenu(); });
+    QObject::connect(recent, &QMenu::aboutToShow, &w, [this] { w.files->fillRecentMenu(); });
     // Its menu is the exchange's.
-    auto* exportButton = new MenuButton(QStringLiteral("E&xport..."), this);
+    auto* exportButton = new MenuButton(QStringLiteral("E&xport..."), &w);
     exportButton->setObjectName(QStringLiteral("export"));
     exportButton->setAccessibleName(QStringLiteral("Export"));
-    QPushButton* importButton = exchange->buildImportButton();
+    QPushButton* importButton = w.exchange->buildImportButton();
     // The plan's files on one row, the edits of the selected block on the
     // next: side by side they would not fit a 1280-pixel screen.
     const QWidgetList files = {newButton,  ulaButton,    openButton,   recentButton,
@@ -224,15 +235,15 @@ QWidgetList Planner::buildToolRows(QVBoxLayout* top)
     edits->addWidget(redoButton);
     edits->addSpacing(12);
     QPushButton* rulesButton = button(QStringLiteral("subnetRules"), QStringLiteral("Subnet rules (&K)..."),
-                                      QStringLiteral("Subnet rules"), &Planner::editSubnetRules);
+                                      QStringLiteral("Subnet rules"), [](Planner& p) { p.edits->editSubnetRules(); });
     edits->addWidget(rulesButton);
     edits->addStretch(1);
     return files + changes + QWidgetList{undoButton, redoButton, rulesButton};
 }
 
-QWidgetList Planner::buildTree(QSplitter* upper)
+QWidgetList Planner::Layout::buildTree(QSplitter* upper)
 {
-    treeModel = new PlanTreeModel(*model, this);
+    treeModel = new PlanTreeModel(*w.model, &w);
     blocks = new QTreeView(upper);
     blocks->setObjectName(QStringLiteral("blocks"));
     blocks->setAccessibleName(QStringLiteral("Blocks"));
@@ -251,34 +262,34 @@ QWidgetList Planner::buildTree(QSplitter* upper)
     blocks->setColumnWidth(planner::ColPrefix, 125);
     blocks->setColumnWidth(planner::ColHosts, 70);
     blocks->setColumnWidth(planner::ColSpare, 50);
-    connect(blocks->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { refresh(); });
+    QObject::connect(blocks->selectionModel(), &QItemSelectionModel::currentChanged, &w, [this] { w.refresh(); });
     // Names never vanish into the indentation: the column follows what is shown.
     auto fitNames = [this] {
         QTimer::singleShot(0, blocks, [this] { blocks->resizeColumnToContents(planner::ColName); });
     };
-    connect(blocks, &QTreeView::expanded, this, [this, fitNames](const QModelIndex& at) {
-        expanded.insert(model->plan().block(PlanTreeModel::blockOf(at)).prefix);
+    QObject::connect(blocks, &QTreeView::expanded, &w, [this, fitNames](const QModelIndex& at) {
+        w.expanded.insert(w.model->plan().block(PlanTreeModel::blockOf(at)).prefix);
         fitNames();
     });
-    connect(blocks, &QTreeView::collapsed, this, [this, fitNames](const QModelIndex& at) {
-        expanded.erase(model->plan().block(PlanTreeModel::blockOf(at)).prefix);
+    QObject::connect(blocks, &QTreeView::collapsed, &w, [this, fitNames](const QModelIndex& at) {
+        w.expanded.erase(w.model->plan().block(PlanTreeModel::blockOf(at)).prefix);
         fitNames();
     });
     // An edit in place is one change: rebuild once the editor has closed.
-    connect(
-        treeModel, &PlanTreeModel::edited, this, [this] { QTimer::singleShot(0, this, [this] { refresh(); }); },
+    QObject::connect(
+        treeModel, &PlanTreeModel::edited, &w, [this] { QTimer::singleShot(0, &w, [this] { w.refresh(); }); },
         Qt::QueuedConnection);
     return {blocks};
 }
 
-QWidgetList Planner::buildTable(QWidget* upper)
+QWidgetList Planner::Layout::buildTable(QWidget* upper)
 {
     auto* tableBox = new QWidget(upper);
     tableBox->setObjectName(QStringLiteral("allocationsBox"));
     tables->addTab(tableBox, QStringLiteral("&1 Allocations"));
     auto* tableLayout = new QVBoxLayout(tableBox);
-    allocationModel = new AllocationTableModel(this);
-    allocationSort = new QSortFilterProxyModel(this);
+    allocationModel = new AllocationTableModel(&w);
+    allocationSort = new QSortFilterProxyModel(&w);
     allocationSort->setSourceModel(allocationModel);
     allocationSort->setSortRole(AllocationTableModel::SortKeyRole);
     allocationSort->setSortCaseSensitivity(Qt::CaseInsensitive);
@@ -301,26 +312,26 @@ QWidgetList Planner::buildTable(QWidget* upper)
     tableLayout->addWidget(allocations, 1);
     QPushButton* copyButton =
         button(QStringLiteral("copyAllocations"), QStringLiteral("&Copy table"),
-               QStringLiteral("Copy the allocations table"), [](Planner& w) { w.exchange->copyAllocations(); });
+               QStringLiteral("Copy the allocations table"), [](Planner& p) { p.exchange->copyAllocations(); });
     auto* tableRow = new QHBoxLayout;
     tableRow->addWidget(copyButton);
     tableRow->addStretch(1);
     tableLayout->addLayout(tableRow);
-    connect(allocations, &QTableView::clicked, this, [this](const QModelIndex& at) {
+    QObject::connect(allocations, &QTableView::clicked, &w, [this](const QModelIndex& at) {
         const auto id = static_cast<plan::BlockId>(at.data(AllocationTableModel::BlockRole).toULongLong());
-        selectBlock(id);
-        refresh();
+        w.selectBlock(id);
+        w.refresh();
     });
     addSortKey(allocations);
     auto* copyKey = new QAction(allocations);
     copyKey->setShortcut(QKeySequence::Copy);
     copyKey->setShortcutContext(Qt::WidgetShortcut);
-    connect(copyKey, &QAction::triggered, this, [this] { exchange->copyAllocations(); });
+    QObject::connect(copyKey, &QAction::triggered, &w, [this] { w.exchange->copyAllocations(); });
     allocations->addAction(copyKey);
     return {allocations, copyButton};
 }
 
-QWidgetList Planner::buildMap(QSplitter* lower)
+QWidgetList Planner::Layout::buildMap(QSplitter* lower)
 {
     auto* mapBox = new QGroupBox(QStringLiteral("Allocation map"), lower);
     mapBox->setObjectName(QStringLiteral("mapBox"));
@@ -328,7 +339,7 @@ QWidgetList Planner::buildMap(QSplitter* lower)
     auto* zoomRow = new QHBoxLayout;
     mapLayout->addLayout(zoomRow);
     allocationMap = new AllocationMap(mapBox);
-    allocationMap->setPlan(&model->plan());
+    allocationMap->setPlan(&w.model->plan());
     auto* zoomIn = new QPushButton(QStringLiteral("Zoom &in"), mapBox);
     zoomIn->setObjectName(QStringLiteral("zoomIn"));
     zoomIn->setAccessibleName(QStringLiteral("Zoom in"));
@@ -337,8 +348,8 @@ QWidgetList Planner::buildMap(QSplitter* lower)
     zoomOut->setObjectName(QStringLiteral("zoomOut"));
     zoomOut->setAccessibleName(QStringLiteral("Zoom out"));
     zoomOut->setAutoDefault(false);
-    connect(zoomIn, &QPushButton::clicked, allocationMap, &AllocationMap::zoomIn);
-    connect(zoomOut, &QPushButton::clicked, allocationMap, &AllocationMap::zoomOut);
+    QObject::connect(zoomIn, &QPushButton::clicked, allocationMap, &AllocationMap::zoomIn);
+    QObject::connect(zoomOut, &QPushButton::clicked, allocationMap, &AllocationMap::zoomOut);
     zoomRow->addWidget(zoomIn);
     zoomRow->addWidget(zoomOut);
     auto* legend =
@@ -347,14 +358,14 @@ QWidgetList Planner::buildMap(QSplitter* lower)
     legend->setWordWrap(true);
     zoomRow->addWidget(legend, 1);
     mapLayout->addWidget(allocationMap, 1);
-    connect(allocationMap, &AllocationMap::blockClicked, this, [this](plan::BlockId id) {
-        selectBlock(id);
-        refresh();
+    QObject::connect(allocationMap, &AllocationMap::blockClicked, &w, [this](plan::BlockId id) {
+        w.selectBlock(id);
+        w.refresh();
     });
     return {zoomIn, zoomOut, allocationMap};
 }
 
-QWidgetList Planner::buildAllocatePanel(QSplitter* lower)
+QWidgetList Planner::Layout::buildAllocatePanel(QSplitter* lower)
 {
     auto* allocateBox = new QGroupBox(QStringLiteral("Allocate"), lower);
     allocateBox->setObjectName(QStringLiteral("allocateBox"));
@@ -383,13 +394,14 @@ QWidgetList Planner::buildAllocatePanel(QSplitter* lower)
     vlanNumbering->setObjectName(QStringLiteral("vlanNumbering"));
     vlanNumbering->setAccessibleName(QStringLiteral("IPv6 subnet IDs from VLAN IDs"));
     // toggled, not clicked: a screen reader's Toggle action calls toggle().
-    connect(links30, &QCheckBox::toggled, this, &Planner::settingsChanged);
-    connect(nibble, &QCheckBox::toggled, this, &Planner::settingsChanged);
-    connect(vlanNumbering, &QCheckBox::toggled, this, &Planner::settingsChanged);
+    QObject::connect(links30, &QCheckBox::toggled, &w, [this] { w.edits->settingsChanged(); });
+    QObject::connect(nibble, &QCheckBox::toggled, &w, [this] { w.edits->settingsChanged(); });
+    QObject::connect(vlanNumbering, &QCheckBox::toggled, &w, [this] { w.edits->settingsChanged(); });
     settingsRow->addWidget(links30);
     settingsRow->addWidget(nibble);
     auto* cloudLabel = new QLabel(QStringLiteral("C&loud:"), allocateBox);
-    cloudLabel->setBuddy(buildCloudBox(allocateBox));
+    QComboBox* cloud = w.edits->buildCloudBox(allocateBox);
+    cloudLabel->setBuddy(cloud);
     settingsRow->addWidget(cloudLabel);
     settingsRow->addWidget(cloud);
     settingsRow->addStretch(1);
@@ -415,7 +427,7 @@ QWidgetList Planner::buildAllocatePanel(QSplitter* lower)
     results->setUniformItemSizes(true);
     results->setEditTriggers(QAbstractItemView::NoEditTriggers);
     resultModel = new ResultListModel(
-        model->allocationLines(), [this](std::size_t i) { return model->allocationLineRefuses(i); }, this);
+        w.model->allocationLines(), [this](std::size_t i) { return w.model->allocationLineRefuses(i); }, &w);
     results->setModel(resultModel);
     allocLayout->addWidget(results, 1);
     return {links30, nibble, vlanNumbering, cloud, segments, allocateButton, results};
@@ -423,12 +435,12 @@ QWidgetList Planner::buildAllocatePanel(QSplitter* lower)
 
 // The Allocate button, where the segments go (or the stage of a run under
 // way), the progress bar and Cancel.
-void Planner::buildRunRow(QVBoxLayout* panel, QWidget* box)
+void Planner::Layout::buildRunRow(QVBoxLayout* panel, QWidget* box)
 {
     auto* allocRow = new QHBoxLayout;
     panel->addLayout(allocRow);
     allocateButton = button(QStringLiteral("allocate"), QStringLiteral("&Allocate"),
-                            QStringLiteral("Allocate the segments"), &Planner::allocate);
+                            QStringLiteral("Allocate the segments"), [](Planner& p) { p.runs->start(); });
     allocRow->addWidget(allocateButton);
     // While a run goes on, the label names its stage and the bar holds only
     // the share done, which always fits it.
@@ -445,141 +457,25 @@ void Planner::buildRunRow(QVBoxLayout* panel, QWidget* box)
     progress->hide();
     allocRow->addWidget(progress);
     cancelButton = button(QStringLiteral("cancelAllocation"), QStringLiteral("Cancel (Esc)"),
-                          QStringLiteral("Cancel the allocation"), &Planner::cancelAllocation);
+                          QStringLiteral("Cancel the allocation"), [](Planner& p) { p.runs->cancel(); });
     cancelButton->hide();
     allocRow->addWidget(cancelButton);
 }
 
-void Planner::buildActions()
+void Planner::Layout::addSortKey(QTableView* table)
 {
-    struct Key {
-        const char* name;
-        const char* text;
-        QList<QKeySequence> keys;
-        std::function<void(Planner&)> slot;
-    };
-    const Key keys[] = {
-        {"actionUndo", "&Undo", {QKeySequence(Qt::CTRL | Qt::Key_Z)}, &Planner::undo},
-        {"actionRedo",
-         "&Redo",
-         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
-         &Planner::redo},
-        {"actionSplit", "Split in &two", {QKeySequence(Qt::CTRL | Qt::Key_D)}, &Planner::splitHalves},
-        {"actionSplitInto", "Split &into...", {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D)}, &Planner::splitPrompt},
-        {"actionJoin", "&Join", {QKeySequence(Qt::CTRL | Qt::Key_J)}, &Planner::join},
-        {"actionFree", "&Free", {QKeySequence(Qt::CTRL | Qt::Key_Delete)}, &Planner::freeChosen},
-        {"actionAssign", "Assi&gn...", {QKeySequence(Qt::CTRL | Qt::Key_G)}, &Planner::assignChosen},
-        {"actionTidy", "Tid&y", {QKeySequence(Qt::CTRL | Qt::Key_T)}, &Planner::tidyChosen},
-        {"actionNew", "&New...", {QKeySequence(Qt::CTRL | Qt::Key_N)}, [](Planner& w) { w.files->newPlan(); }},
-        {"actionOpen", "&Open...", {QKeySequence(Qt::CTRL | Qt::Key_O)}, [](Planner& w) { w.files->open(); }},
-        {"actionSave", "&Save", {QKeySequence(Qt::CTRL | Qt::Key_S)}, [](Planner& w) { w.files->save(); }},
-        {"actionSaveAs",
-         "Save &As...",
-         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
-         [](Planner& w) { w.files->saveAs(); }},
-        {"actionExport",
-         "E&xport...",
-         {QKeySequence(Qt::CTRL | Qt::Key_E)},
-         [](Planner& w) { w.exchange->exportFile(); }},
-    };
-    menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("blockMenu"));
-    int n = 0;
-    for (const Key& k : keys) {
-        auto* a = new QAction(QString::fromUtf8(k.text), this);
-        a->setObjectName(QString::fromUtf8(k.name));
-        a->setShortcuts(k.keys);
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        connect(a, &QAction::triggered, this, [this, slot = k.slot] { slot(*this); });
-        addAction(a);
-        if (n == 2)
-            menu->addSeparator();
-        if (n < 8)
-            menu->addAction(a);
-        ++n;
-    }
-    menu->addSeparator();
-    QAction* rename = menu->addAction(QStringLiteral("Re&name"), this,
-                                      [this] { blocks->edit(treeModel->indexOf(currentBlock(), planner::ColName)); });
-    rename->setObjectName(QStringLiteral("actionRename"));
-    QAction* note = menu->addAction(QStringLiteral("Edit n&ote"), this,
-                                    [this] { blocks->edit(treeModel->indexOf(currentBlock(), planner::ColNote)); });
-    note->setObjectName(QStringLiteral("actionNote"));
-    QAction* colour = menu->addAction(QStringLiteral("&Colour..."), this, &Planner::chooseColour);
-    colour->setObjectName(QStringLiteral("actionColour"));
-    exchange->buildExportMenu();
-    buildReserveAction();
-    buildWindowKeys();
-}
-
-void Planner::buildWindowKeys()
-{
-    // The window's file commands win over a text box's own use of their keys.
-    QList<QKeySequence> windowKeys;
-    for (const char* name :
-         {"actionNew", "actionOpen", "actionSave", "actionSaveAs", "actionExport", "actionOutputs", "actionFindHost"})
-        if (const auto* a = findChild<QAction*>(QString::fromLatin1(name)))
-            windowKeys += a->shortcuts();
-    new WindowKeys(this, windowKeys);
-    // The block menu on the tree, the table and the map, from the mouse, the
-    // Menu key and Shift+F10 (which Qt leaves to the platform, and X11 ignores).
-    for (QWidget* w : {static_cast<QWidget*>(blocks), blocks->viewport(), static_cast<QWidget*>(allocations),
-                       allocations->viewport(), static_cast<QWidget*>(allocationMap)}) {
-        w->setContextMenuPolicy(Qt::DefaultContextMenu);
-        w->installEventFilter(this);
-    }
-    auto* menuKey = new QAction(this);
-    menuKey->setObjectName(QStringLiteral("actionContextMenu"));
-    menuKey->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10));
-    menuKey->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(menuKey, &QAction::triggered, this, [] {
-        // As the Menu key does: a context menu event from the keyboard to the focus.
-        if (QWidget* focus = QApplication::focusWidget()) {
-            const QPoint at = focus->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
-            QContextMenuEvent event(QContextMenuEvent::Keyboard, at, focus->mapToGlobal(at));
-            QCoreApplication::sendEvent(focus, &event);
-        }
+    auto* sortKey = new QAction(table);
+    sortKey->setObjectName(table->objectName() + QStringLiteral("SortKey"));
+    sortKey->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+    sortKey->setShortcutContext(Qt::WidgetShortcut);
+    QObject::connect(sortKey, &QAction::triggered, table, [table] {
+        const int column = std::max(0, table->currentIndex().column());
+        const QHeaderView* header = table->horizontalHeader();
+        const bool again =
+            header->sortIndicatorSection() == column && header->sortIndicatorOrder() == Qt::AscendingOrder;
+        table->sortByColumn(column, again ? Qt::DescendingOrder : Qt::AscendingOrder);
     });
-    addAction(menuKey);
-}
-
-bool Planner::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() != QEvent::ContextMenu)
-        return QWidget::eventFilter(watched, event);
-    auto* e = static_cast<QContextMenuEvent*>(event);
-    const bool mouse = e->reason() == QContextMenuEvent::Mouse;
-    plan::BlockId id = plan::kNoBlock;
-    QWidget* where = static_cast<QWidget*>(watched);
-    QRect item;  // the block on screen, in `where`'s coordinates
-    if (watched == blocks || watched == blocks->viewport()) {
-        where = blocks->viewport();
-        const QModelIndex at = mouse ? blocks->indexAt(e->pos()) : blocks->currentIndex();
-        id = at.isValid() ? PlanTreeModel::blockOf(at) : currentBlock();
-        item = blocks->visualRect(at.siblingAtColumn(0));
-    } else if (watched == allocations || watched == allocations->viewport()) {
-        where = allocations->viewport();
-        const QModelIndex at = mouse ? allocations->indexAt(e->pos()) : allocations->currentIndex();
-        if (at.isValid()) {
-            id = static_cast<plan::BlockId>(at.data(AllocationTableModel::BlockRole).toULongLong());
-            item = allocations->visualRect(at);
-        }
-    } else {
-        id = mouse ? allocationMap->blockAt(e->pos()) : allocationMap->selected();
-        if (id != plan::kNoBlock)
-            item = QRect(allocationMap->pointOf(id), QSize(1, AllocationMap::kRowHeight));
-    }
-    if (id != plan::kNoBlock && model->plan().exists(id)) {
-        selectBlock(id);
-        refresh();
-    }
-    // From the keyboard the menu opens under the block, or at the top of the control.
-    const QPoint at =
-        mouse ? e->globalPos()
-              : where->mapToGlobal(item.isValid() && where->rect().intersects(item) ? QPoint(item.left(), item.bottom())
-                                                                                    : QPoint(0, 0));
-    menu->popup(at);
-    return true;
+    table->addAction(sortKey);
 }
 
 }  // namespace mq::ui

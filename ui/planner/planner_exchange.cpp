@@ -4,6 +4,7 @@
 #include "ui/planner/planner_exchange.h"
 
 #include "ui/planner/accessible_widgets.h"
+#include "ui/planner/outputs_dialog.h"
 #include "ui/planner/workbook_progress.h"
 
 #include <QAction>
@@ -90,7 +91,7 @@ void Planner::Exchange::buildExportMenu()
     outputs->setObjectName(QStringLiteral("actionOutputs"));
     outputs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
     outputs->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    QObject::connect(outputs, &QAction::triggered, &w, &Planner::editOutputs);
+    QObject::connect(outputs, &QAction::triggered, &w, [this] { editOutputs(); });
     w.addAction(outputs);
     exports->addAction(outputs);
     exportButton->setMenu(exports);
@@ -152,6 +153,18 @@ void Planner::Exchange::exportFile()
 void Planner::Exchange::copyAllocations()
 {
     w.model->copyAllocations();
+}
+
+void Planner::Exchange::editOutputs()
+{
+    OutputsDialog d(&w, *w.model);
+    d.setSelectBlock([this](plan::BlockId id) {
+        w.selectBlock(id);
+        w.refresh();
+    });
+    d.setChanged([this] { w.refresh(); });
+    d.exec();
+    w.refresh();
 }
 
 }  // namespace mq::ui

@@ -27,6 +27,8 @@ public:
     void copyAllocations();
     void copyVscLink();
     void editIpamValues();
+    // The Outputs dialog: Kea, dnsmasq and BIND files from the plan (outputs_dialog.cpp).
+    void editOutputs();
 
 private:
     Planner& w;

@@ -3,6 +3,7 @@
 #include "ui/planner/planner_files.h"
 
 #include "ui/planner/elided_label.h"
+#include "ui/planner/planner_layout.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -38,7 +39,7 @@ bool Planner::Files::openWith(const std::function<bool()>& open)
     if (!ok)
         w.expanded = before;
     else
-        w.segments->setPlainText(QString::fromStdString(w.model->segmentsText()));
+        w.ui->segments->setPlainText(QString::fromStdString(w.model->segmentsText()));
     w.refresh();
     return ok;
 }
@@ -69,12 +70,12 @@ void Planner::Files::saveAs()
 
 void Planner::Files::fillRecentMenu()
 {
-    w.recent->clear();
+    w.ui->recent->clear();
     const std::vector<std::string> list = w.model->recentPlans();
     for (std::size_t i = 0; i < list.size(); ++i) {
         const QString file = QString::fromStdString(list[i]);
         // A '&' of the file name is shown, not taken for the entry's mnemonic.
-        QAction* a = w.recent->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(
+        QAction* a = w.ui->recent->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(
             QFileInfo(file).fileName().replace(QLatin1Char('&'), QStringLiteral("&&"))));
         a->setToolTip(plainToolTip(file));
         a->setObjectName(QStringLiteral("recent%1").arg(i));
@@ -84,7 +85,7 @@ void Planner::Files::fillRecentMenu()
         });
     }
     if (list.empty())
-        w.recent->addAction(QStringLiteral("(no plan opened yet)"))->setEnabled(false);
+        w.ui->recent->addAction(QStringLiteral("(no plan opened yet)"))->setEnabled(false);
 }
 
 }  // namespace mq::ui

@@ -2,6 +2,7 @@
 // and the plan's problems under it.
 #include "ui/planner/planner_hosts.h"
 #include "ui/planner/hosts_table_model.h"
+#include "ui/planner/planner_layout.h"
 #include "ui/platform/theme.h"
 
 #include <QAction>
@@ -79,10 +80,10 @@ void Planner::HostsTab::connect(QTabWidget* tabs)
     });
     QObject::connect(tabs, &QTabWidget::currentChanged, &w, [this] {
         refresh();
-        if (checkLater && checkLater->isActive() && w.tables->currentIndex() == 1)
+        if (checkLater && checkLater->isActive() && w.ui->tables->currentIndex() == 1)
             runChecks();  // a tab brought into view shows the plan as it is
     });
-    Planner::addSortKey(hosts);
+    Layout::addSortKey(hosts);
     auto* copyKey = new QAction(hosts);
     copyKey->setShortcut(QKeySequence::Copy);
     copyKey->setShortcutContext(Qt::WidgetShortcut);
@@ -136,8 +137,9 @@ QWidgetList Planner::HostsTab::buildProblems(QSplitter* split)
     lower->setContentsMargins(0, 0, 0, 0);
     auto* copyRow = new QHBoxLayout;
     // No letter of its own: Alt+C is the allocations' Copy table; Ctrl+C copies from the table.
-    QPushButton* copyButton = w.button(QStringLiteral("copyHosts"), QStringLiteral("Copy hosts"),
-                                       QStringLiteral("Copy the hosts table"), [](Planner& p) { p.hostsTab->copy(); });
+    QPushButton* copyButton =
+        w.ui->button(QStringLiteral("copyHosts"), QStringLiteral("Copy hosts"), QStringLiteral("Copy the hosts table"),
+                     [](Planner& p) { p.hostsTab->copy(); });
     copyButton->setAccessibleDescription(QStringLiteral("Copies the hosts shown as tab-separated text"));
     copyRow->addWidget(copyButton);
     problemsTitle = new QLabel(lowerBox);
@@ -168,7 +170,7 @@ QWidgetList Planner::HostsTab::buildProblems(QSplitter* split)
 
 void Planner::HostsTab::show()
 {
-    w.tables->setCurrentIndex(1);
+    w.ui->tables->setCurrentIndex(1);
 }
 
 // The table follows the plan while it is in view; hidden, an edit of a plan of many hosts
@@ -176,10 +178,10 @@ void Planner::HostsTab::show()
 // screen reader or the tab's return finds are the plan's as it is.
 void Planner::HostsTab::refresh()
 {
-    if (!w.tables || !checkLater)
+    if (!w.ui->tables || !checkLater)
         return;
     const plan::Plan& p = w.model->plan();
-    if (w.tables->currentIndex() == 1) {
+    if (w.ui->tables->currentIndex() == 1) {
         const bool fresh = !hostsModel->table().isCurrent(p);
         hostsModel->setPlan(p);
         if (fresh && hostsModel->table().rebuilt())
@@ -200,7 +202,7 @@ void Planner::HostsTab::refresh()
 void Planner::HostsTab::runChecks()
 {
     checkLater->stop();
-    if (!w.tables)
+    if (!w.ui->tables)
         return;
     problemModel->update(w.model->plan(), w.model->revision());
     problemsTitle->setText(QString::fromStdString(problemModel->checks().summary()));

@@ -1,6 +1,7 @@
 // The planner opens as it was left: its last plan (when the file is still
 // there), its size and the positions of its splitters.
-#include "ui/planner/planner.h"
+#include "ui/planner/planner_memory.h"
+
 #include "ui/platform/remembered.h"
 
 #include <QFileInfo>
@@ -20,22 +21,23 @@ QString splitterKey(const QSplitter* s)
 
 }  // namespace
 
-void Planner::recallState()
+Planner::Memory::Memory(Planner& w) : w(w) { }
+
+void Planner::Memory::recall()
 {
     if (const auto size = recalledNumbers(kGroup, QStringLiteral("Size"), 2, 1, kLargest))
         rememberedSize = QSize(size->at(0), size->at(1));
-    for (QSplitter* s : findChildren<QSplitter*>())
+    for (QSplitter* s : w.findChildren<QSplitter*>())
         if (const auto sizes = recalledNumbers(kGroup, splitterKey(s), s->count(), 0, kLargest)) {
             s->setSizes(*sizes);
             splitterSizes.emplace_back(s, *sizes);
         }
     if (const auto file = recalled(kGroup, QStringLiteral("Plan")); file && QFileInfo(*file).isFile())
-        openPlanFile(file->toStdString());
+        w.openPlanFile(file->toStdString());
 }
 
-void Planner::showEvent(QShowEvent* event)
+void Planner::Memory::shown()
 {
-    QWidget::showEvent(event);
     // Set once more at the size the window opens at: before, the splitters had
     // no size of their own and share out a different one.
     for (const auto& [s, sizes] : splitterSizes)
@@ -43,11 +45,11 @@ void Planner::showEvent(QShowEvent* event)
     splitterSizes.clear();
 }
 
-void Planner::keepState() const
+void Planner::Memory::keep() const
 {
-    SettingValues values = {{QStringLiteral("Plan"), QString::fromStdString(model->filePath())},
-                            {QStringLiteral("Size"), numbersText({width(), height()})}};
-    for (const QSplitter* s : findChildren<QSplitter*>())
+    SettingValues values = {{QStringLiteral("Plan"), QString::fromStdString(w.model->filePath())},
+                            {QStringLiteral("Size"), numbersText({w.width(), w.height()})}};
+    for (const QSplitter* s : w.findChildren<QSplitter*>())
         values.emplace_back(splitterKey(s), numbersText(s->sizes()));
     remember(kGroup, values);
 }

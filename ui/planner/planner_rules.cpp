@@ -3,7 +3,8 @@
 // dialog.
 #include "plan/cloud.h"
 #include "ui/planner/elided_label.h"
-#include "ui/planner/planner.h"
+#include "ui/planner/planner_edits.h"
+#include "ui/planner/planner_layout.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -30,7 +31,7 @@ QString modeLabel(plan::CloudMode mode)
 
 }  // namespace
 
-QComboBox* Planner::buildCloudBox(QWidget* parent)
+QComboBox* Planner::Edits::buildCloudBox(QWidget* parent)
 {
     cloud = new QComboBox(parent);
     cloud->setObjectName(QStringLiteral("cloud"));
@@ -40,48 +41,48 @@ QComboBox* Planner::buildCloudBox(QWidget* parent)
     cloud->setAccessibleDescription(cloud->toolTip());
     for (plan::CloudMode m : kModes)
         cloud->addItem(modeLabel(m), static_cast<int>(m));
-    connect(cloud, &QComboBox::activated, this, &Planner::cloudChanged);
+    QObject::connect(cloud, &QComboBox::activated, &w, [this] { cloudChanged(); });
     return cloud;
 }
 
-void Planner::refreshRules()
+void Planner::Edits::refreshRules(plan::BlockId id)
 {
-    const plan::Plan& p = model->plan();
+    const plan::Plan& p = w.model->plan();
     const int at = cloud->findData(static_cast<int>(p.settings().cloud));
     if (cloud->currentIndex() != at)
         cloud->setCurrentIndex(at);
-    const plan::BlockId id = currentBlock();
-    reserveAction->setEnabled(!allocationRunning() && model->canReserve(id));
-    reserveAction->setChecked(model->isReserved(id));
+    reserveAction->setEnabled(!w.allocationRunning() && w.model->canReserve(id));
+    reserveAction->setChecked(w.model->isReserved(id));
     if (p.settings().cloud != plan::CloudMode::None)
-        status->setText(status->text() + QStringLiteral("; %1 address rules").arg(modeLabel(p.settings().cloud)));
+        w.ui->status->setText(w.ui->status->text() +
+                              QStringLiteral("; %1 address rules").arg(modeLabel(p.settings().cloud)));
 }
 
-void Planner::buildReserveAction()
+void Planner::Edits::buildReserveAction(QMenu* blockMenu)
 {
-    reserveAction = menu->addAction(QStringLiteral("Reser&ve"), this, &Planner::reserveChosen);
+    reserveAction = blockMenu->addAction(QStringLiteral("Reser&ve"), &w, [this] { reserveChosen(); });
     reserveAction->setObjectName(QStringLiteral("actionReserve"));
     reserveAction->setCheckable(true);
 }
 
-void Planner::reserveChosen()
+void Planner::Edits::reserveChosen()
 {
-    const plan::BlockId id = currentBlock();
-    prefer = model->plan().block(id).prefix;
-    model->reserve(id, !model->isReserved(id));
-    refresh();
+    const plan::BlockId id = w.currentBlock();
+    w.prefer = w.model->plan().block(id).prefix;
+    w.model->reserve(id, !w.model->isReserved(id));
+    w.refresh();
 }
 
-void Planner::cloudChanged()
+void Planner::Edits::cloudChanged()
 {
-    model->setCloudMode(static_cast<plan::CloudMode>(cloud->currentData().toInt()));
-    refresh();
+    w.model->setCloudMode(static_cast<plan::CloudMode>(cloud->currentData().toInt()));
+    w.refresh();
 }
 
-void Planner::editSubnetRules()
+void Planner::Edits::editSubnetRules()
 {
-    model->editSubnetRules();
-    refresh();
+    w.model->editSubnetRules();
+    w.refresh();
 }
 
 }  // namespace mq::ui

@@ -1,7 +1,9 @@
 #include "ui/planner/planner_runs.h"
 
 #include "ui/planner/elided_label.h"
+#include "ui/planner/planner_layout.h"
 
+#include <QAction>
 #include <QDateTime>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -9,6 +11,7 @@
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
+#include <QTreeView>
 
 namespace mq::ui {
 
@@ -32,9 +35,9 @@ void Planner::AllocationRuns::start()
     if (run)
         return;
     target = w.model->plan().block(w.model->allocationTarget(w.currentBlock())).prefix;
-    run = w.model->startAllocation(w.currentBlock(), w.segments->toPlainText().toStdString());
+    run = w.model->startAllocation(w.currentBlock(), w.ui->segments->toPlainText().toStdString());
     started = static_cast<std::uint64_t>(QDateTime::currentMSecsSinceEpoch());
-    w.setBusy(true);
+    setBusy(true);
     QThreadPool::globalInstance()->start([r = run] { r->run(); });
     timer->start();
 }
@@ -59,12 +62,12 @@ void Planner::AllocationRuns::poll()
     }
     // Quick runs finish before anything flickers.
     if (static_cast<std::uint64_t>(QDateTime::currentMSecsSinceEpoch()) - started >= 300) {
-        w.progress->setValue(static_cast<int>(run->stage()));
+        w.ui->progress->setValue(static_cast<int>(run->stage()));
         stageText = QString::fromStdString(run->stageText()) + QStringLiteral("...");
-        w.allocateTarget->setText(stageText);
-        w.progress->setAccessibleDescription(stageText);
-        w.progress->show();
-        w.cancelButton->show();
+        w.ui->allocateTarget->setText(stageText);
+        w.ui->progress->setAccessibleDescription(stageText);
+        w.ui->progress->show();
+        w.ui->cancelButton->show();
     }
 }
 
@@ -83,12 +86,12 @@ void Planner::AllocationRuns::end()
     } freeLater{done};
     timer->stop();
     stageText.clear();
-    w.progress->hide();
-    w.cancelButton->hide();
-    w.setBusy(false);
+    w.ui->progress->hide();
+    w.ui->cancelButton->hide();
+    setBusy(false);
     if (done->cancelled()) {
         w.refresh();
-        w.status->setText(w.status->text() + QStringLiteral("  (allocation cancelled: the plan is as it was)"));
+        w.ui->status->setText(w.ui->status->text() + QStringLiteral("  (allocation cancelled: the plan is as it was)"));
         return;
     }
     if (w.model->finishAllocation(*done)) {
@@ -105,6 +108,23 @@ void Planner::AllocationRuns::end()
         w.prefer = target;
     }
     w.refresh();
+}
+
+void Planner::AllocationRuns::setBusy(bool busy)
+{
+    // While segments are placed the plan stays as the run copied it.
+    for (QAction* a : w.actions())
+        a->setEnabled(!busy);
+    for (QWidget* b : w.findChildren<QPushButton*>())
+        if (b != w.ui->cancelButton && b->objectName() != QLatin1String("zoomIn") &&
+            b->objectName() != QLatin1String("zoomOut"))
+            b->setEnabled(!busy);
+    w.ui->blocks->setEditTriggers(busy ? QAbstractItemView::NoEditTriggers
+                                       : QAbstractItemView::EditKeyPressed | QAbstractItemView::DoubleClicked |
+                                             QAbstractItemView::SelectedClicked);
+    w.ui->segments->setReadOnly(busy);
+    if (!busy)
+        w.refresh();
 }
 
 }  // namespace mq::ui

@@ -28,6 +28,8 @@ public:
 private:
     void poll();
     void end();
+    // The window's commands and edits stopped while a run goes on, and back after.
+    void setBusy(bool busy);
 
     Planner& w;
     QTimer* timer;
