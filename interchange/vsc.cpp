@@ -4,6 +4,7 @@
 
 #include "interchange/fields.h"
 #include "interchange/lzstring.h"
+#include "plan/document_table.h"
 #include "textio/escape.h"
 #include "textio/fields.h"
 #include "textio/json.h"
@@ -265,34 +266,58 @@ bool parseKey(const textio::json::Reader& in, Subnets& s, const std::string& key
     return true;
 }
 
+bool readNode(textio::json::Reader& in, Subnets& s, RNode& node);
+
+// A subnet's keys: its note and colour, the tool's own extras (cell colours) skipped, and
+// each other key one of its two halves. After a fault the rest is skipped.
+struct NodeIn {
+    Subnets& s;
+    RNode& node;
+};
+
+template <std::string RNode::*F> void readNodeText(textio::json::Reader& in, NodeIn& n)
+{
+    if (n.s.fault)
+        in.skipValue();
+    else
+        in.readString(n.node.*F);
+}
+
+void skipMember(textio::json::Reader& in, NodeIn&)
+{
+    in.skipValue();
+}
+
+void readPart(textio::json::Reader& in, NodeIn& n, const std::string& key)
+{
+    if (n.s.fault || key.starts_with("_")) {
+        in.skipValue();
+        return;
+    }
+    RNode part;
+    if (parseKey(in, n.s, key, part.prefix) &&
+        (!n.node.prefix.contains(part.prefix) || part.prefix.length <= n.node.prefix.length))
+        n.s.keep(in, net::formatNetwork(part.prefix) + " does not lie inside " + net::formatNetwork(n.node.prefix));
+    if (readNode(in, n.s, part))
+        n.node.parts.push_back(std::move(part));
+}
+
+constexpr plan::detail::Member<NodeIn> kNode[] = {
+    {.key = "_note", .read = readNodeText<&RNode::note>, .alias = "n"},
+    {.key = "_n", .read = readNodeText<&RNode::note>},
+    {.key = "_color", .read = readNodeText<&RNode::colour>, .alias = "c"},
+    {.key = "_c", .read = readNodeText<&RNode::colour>},
+    {.key = "p", .read = skipMember},
+};
+
 bool readNode(textio::json::Reader& in, Subnets& s, RNode& node)
 {
     if (s.fault)
         return in.skipValue();
-    if (!in.beginObject())
-        return false;
     if (++s.nodes > plan::kMaxBlocks)
         s.keep(in, "more than " + std::to_string(plan::kMaxBlocks) + " subnets");
-    std::string key;
-    while (in.nextMember(key)) {
-        const bool note = key == "_note" || key == "n" || key == "_n";
-        const bool colour = key == "_color" || key == "c" || key == "_c";
-        if (!s.fault && (note || colour)) {
-            if (!in.readString(note ? node.note : node.colour))
-                return false;
-        } else if (s.fault || key.starts_with("_") || key == "p") {
-            if (!in.skipValue())
-                return false;  // the tool's own extras (cell colours), or the rest after a fault
-        } else {
-            RNode part;
-            if (parseKey(in, s, key, part.prefix) &&
-                (!node.prefix.contains(part.prefix) || part.prefix.length <= node.prefix.length))
-                s.keep(in, net::formatNetwork(part.prefix) + " does not lie inside " + net::formatNetwork(node.prefix));
-            if (!readNode(in, s, part))
-                return false;
-            node.parts.push_back(std::move(part));
-        }
-    }
+    NodeIn n{s, node};
+    plan::detail::readMembers(in, kNode, n, "subnet", nullptr, readPart);
     if (in.failed())
         return false;
     if (s.fault || node.parts.empty())
@@ -304,27 +329,26 @@ bool readNode(textio::json::Reader& in, Subnets& s, RNode& node)
     return true;
 }
 
-// The value of "subnets": one top-level subnet, the base network where there is one.
+// A key of "subnets": the one top-level subnet, the base network where there is one.
+void readTop(textio::json::Reader& in, Subnets& s, const std::string& key)
+{
+    if (key.starts_with("_")) {
+        in.skipValue();
+        return;
+    }
+    if (s.haveRoot)
+        s.keep(in, "more than one top-level subnet");
+    else if (parseKey(in, s, key, s.root.prefix) && s.base &&
+             (s.root.prefix.network() != s.base->network() || s.root.prefix.length != s.base->length))
+        s.keep(in, textio::quoted(key) + " is not the base network " + net::formatNetwork(*s.base));
+    s.haveRoot = true;
+    readNode(in, s, s.root);
+}
+
+// The value of "subnets": no keys of its own, every key a subnet.
 bool readSubnets(textio::json::Reader& in, Subnets& s)
 {
-    if (!in.beginObject())
-        return false;
-    std::string key;
-    while (in.nextMember(key)) {
-        if (key.starts_with("_")) {
-            if (!in.skipValue())
-                return false;
-            continue;
-        }
-        if (s.haveRoot)
-            s.keep(in, "more than one top-level subnet");
-        else if (parseKey(in, s, key, s.root.prefix) && s.base &&
-                 (s.root.prefix.network() != s.base->network() || s.root.prefix.length != s.base->length))
-            s.keep(in, textio::quoted(key) + " is not the base network " + net::formatNetwork(*s.base));
-        s.haveRoot = true;
-        if (!readNode(in, s, s.root))
-            return false;
-    }
+    plan::detail::readMembers<Subnets, Subnets>(in, nullptr, 0, s, "subnets", nullptr, readTop);
     return !in.failed();
 }
 
@@ -398,31 +422,49 @@ struct Config {
 // One pass over the document. The subnets are read where they stand when the version and
 // base network they need came before them (as every writer puts them); otherwise, or when
 // those change after them, again from where they stand once the whole has been read.
-void readMembers(textio::json::Reader& in, Config& c, Subnets& s)
+struct ConfigIn {
+    Config& c;
+    Subnets& s;
+};
+
+void readVersion(textio::json::Reader& in, ConfigIn& d)
 {
-    std::string key;
-    while (in.nextMember(key)) {
-        if (key == "config_version" || key == "v") {
-            c.readInPlace = c.readInPlace && c.subnets.empty();
-            if (in.readString(c.version) && c.version != "1" && c.version != "2")
-                in.fail("the configuration version is " + textio::quoted(c.version) + "; \"1\" and \"2\" are known");
-        } else if (key == "base_network" || key == "b") {
-            c.readInPlace = c.readInPlace && c.subnets.empty();
-            in.readString(c.baseText);
-        } else if (key == "operating_mode" || key == "m") {
-            c.hasMode = in.readString(c.modeName);
-        } else if (key == "subnets" || key == "s") {
-            c.subnets.push_back(in);
-            c.readInPlace = c.readInPlace && !c.version.empty() && baseOf(c.version, c.baseText, s.base).empty();
-            s.version = c.version;
-            if (c.readInPlace)
-                readSubnetsAt(in, s);
-            else
-                in.skipValue();
-        } else {
-            in.skipValue();
-        }
-    }
+    d.c.readInPlace = d.c.readInPlace && d.c.subnets.empty();
+    if (in.readString(d.c.version) && d.c.version != "1" && d.c.version != "2")
+        in.fail("the configuration version is " + textio::quoted(d.c.version) + "; \"1\" and \"2\" are known");
+}
+
+void readBase(textio::json::Reader& in, ConfigIn& d)
+{
+    d.c.readInPlace = d.c.readInPlace && d.c.subnets.empty();
+    in.readString(d.c.baseText);
+}
+
+void readConfigSubnets(textio::json::Reader& in, ConfigIn& d)
+{
+    Config& c = d.c;
+    c.subnets.push_back(in);
+    c.readInPlace = c.readInPlace && !c.version.empty() && baseOf(c.version, c.baseText, d.s.base).empty();
+    d.s.version = c.version;
+    if (c.readInPlace)
+        readSubnetsAt(in, d.s);
+    else
+        in.skipValue();
+}
+
+constexpr plan::detail::Member<ConfigIn> kConfig[] = {
+    {.key = "config_version", .read = readVersion, .need = plan::detail::Need::Required, .alias = "v"},
+    {.key = "base_network", .read = readBase, .alias = "b"},
+    {.key = "operating_mode",
+     .read = [](textio::json::Reader& in, ConfigIn& d) { d.c.hasMode = in.readString(d.c.modeName); },
+     .alias = "m"},
+    {.key = "subnets", .read = readConfigSubnets, .need = plan::detail::Need::Required, .alias = "s"},
+};
+
+// The tool's other settings are its own.
+void skipOther(textio::json::Reader& in, ConfigIn&, const std::string&)
+{
+    in.skipValue();
 }
 
 plan::CloudMode modeOf(const Config& c, VscTree& tree)
@@ -445,13 +487,8 @@ VscRead readConfig(std::string_view text)
     textio::json::Reader in(text);
     Config c;
     Subnets s;
-    if (in.beginObject()) {
-        readMembers(in, c, s);
-        if (!in.failed() && c.version.empty())
-            in.fail("the configuration has no config_version");
-        if (!in.failed() && c.subnets.empty())
-            in.fail("the configuration holds no subnets");
-    }
+    ConfigIn d{c, s};
+    plan::detail::readMembers(in, kConfig, d, "configuration", nullptr, skipOther);
     if (!in.failed())
         in.atEnd();
     if (in.failed())

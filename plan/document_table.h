@@ -1,5 +1,6 @@
 #pragma once
-// The .mqplan document's objects, each declared once as a table of its keys: how a key's value
+// The .mqplan document's objects (and the other JSON documents read, such as a
+// visualsubnetcalc configuration), each declared once as a table of its keys: how a key's value
 // is read, how it is written and when, whether it must be there, and which version first has
 // it. One reader walks every object by its table, so an unknown, repeated or missing key is
 // refused here and in the same words for every object; one writer writes every object in its
@@ -39,14 +40,19 @@ template <class R, class W = R> struct Member {
     bool (*written)(const W&) = nullptr;
     Need need = Need::Optional;
     int since = 1;  // the document version that first has the key
+    std::string_view alias{};  // another name of the key (a short form), the same key when read
 };
+
+// What a reader does with a key its table does not hold (the keys that name rather than
+// describe, such as a subnet's prefix, or the extras of another program); none refuses it.
+template <class R> using OtherKey = void (*)(textio::json::Reader&, R&, const std::string& key);
 
 // The members of one object, read into `out` by the table; `noun` names the object in the
 // message for a required key that is missing ("the host has no \"name\""). Returns the keys
 // seen, bit i for the table's entry i.
 template <class R, class W>
 std::uint64_t readMembers(textio::json::Reader& in, const Member<R, W>* keys, std::size_t n, R& out,
-                          std::string_view noun, LaterKeys* later)
+                          std::string_view noun, LaterKeys* later, OtherKey<R> other = nullptr)
 {
     std::uint64_t seen = 0;
     if (!in.beginObject())
@@ -54,9 +60,11 @@ std::uint64_t readMembers(textio::json::Reader& in, const Member<R, W>* keys, st
     std::string key;
     while (in.nextMember(key)) {
         std::size_t i = 0;
-        while (i < n && keys[i].key != key)
+        while (i < n && keys[i].key != key && (keys[i].alias.empty() || keys[i].alias != key))
             ++i;
-        if (i == n) {
+        if (i == n && other) {
+            other(in, out, key);
+        } else if (i == n) {
             in.fail("unknown key \"" + key + "\"");
         } else if (seen & (std::uint64_t{1} << i)) {
             in.fail("duplicate key \"" + key + "\"");
@@ -75,10 +83,10 @@ std::uint64_t readMembers(textio::json::Reader& in, const Member<R, W>* keys, st
 
 template <class R, class W, std::size_t N>
 std::uint64_t readMembers(textio::json::Reader& in, const Member<R, W> (&keys)[N], R& out, std::string_view noun,
-                          LaterKeys* later = nullptr)
+                          LaterKeys* later = nullptr, OtherKey<R> other = nullptr)
 {
     static_assert(N <= 64, "one bit a key");
-    return readMembers(in, keys, N, out, noun, later);
+    return readMembers(in, keys, N, out, noun, later, other);
 }
 
 template <class R, class W, std::size_t N>

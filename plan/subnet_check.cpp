@@ -2,10 +2,12 @@
 // a plan of 100,000 hosts is checked in a blink.
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <set>
 #include <unordered_map>
 
 #include "plan/allocations.h"
+#include "plan/outputs.h"
 #include "plan/plan.h"
 #include "plan/subnet.h"
 #include "textio/escape.h"
@@ -294,18 +296,20 @@ void Checker::nameClashes(const OutputSettings& s)
 {
     if (s.domain.empty())
         return;
-    const std::string domain = "." + textio::lowerCase(s.domain);
-    std::unordered_map<std::string, std::size_t> servers;  // the name in the domain, lower case
+    // Both sides as the zone holds them: "ns1", "NS1.campus.example" and the name server
+    // ns1.campus.example are one owner name.
+    std::unordered_map<std::string, std::size_t> servers;
     for (std::size_t k = 0; k < s.nameServers.size(); ++k) {
-        const std::string name = textio::lowerCase(s.nameServers[k].name);
-        if (!s.nameServers[k].addresses.empty() && name.size() > domain.size() && name.ends_with(domain))
-            servers.emplace(name.substr(0, name.size() - domain.size()), k);
+        const std::optional<std::string> inside = nameInDomain(s.nameServers[k].name, s.domain);
+        if (!s.nameServers[k].addresses.empty() && inside && !inside->empty())
+            servers.emplace(textio::lowerCase(*inside), k);
     }
     if (servers.empty())
         return;
     const auto& hosts = plan_.hosts();
     for (std::size_t i = 0; i < hosts.size(); ++i) {
-        const auto it = servers.find(textio::lowerCase(hosts[i].name));
+        const std::optional<std::string> inside = nameInDomain(hosts[i].name, s.domain);
+        const auto it = servers.find(textio::lowerCase(inside ? *inside : hosts[i].name));
         if (it == servers.end())
             continue;
         const NameServer& ns = s.nameServers[it->second];

@@ -116,7 +116,7 @@ bool PlanFiles::openFile(const std::string& fileName)
     std::string error;
     std::optional<std::variant<plan::Plan, textio::Problem>> read;
     // Before the read: a change between the two is taken for a change after it.
-    const std::optional<plan::FileStamp> stamp = plan::stampOf(fileName);
+    const std::optional<textio::FileStamp> stamp = textio::stampOf(fileName);
     try {
         if (std::string bytes; sv.readFile(fileName, bytes, error))
             read = plan::readDocument(bytes);
@@ -170,10 +170,10 @@ bool PlanFiles::writeTo(const std::string& fileName)
         error[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(error[0])));
         error += "; the file was left as it was.";
     }
-    plan::FileLock lock;  // a command of mqnet editing the file meanwhile finishes first
+    textio::FileLock lock;  // a command of mqnet editing the file meanwhile finishes first
     if (error.empty())
         (void)lock.lock(fileName);  // advisory: a file that cannot be locked is still saved
-    if (error.empty() && fileName == path && pathStamp && plan::stampOf(fileName) != pathStamp &&
+    if (error.empty() && fileName == path && pathStamp && textio::stampOf(fileName) != pathStamp &&
         sv.ask(quotedPath(fileName) + " was changed or removed by another program after the planner read it. Saving "
                                       "replaces what was done there with this plan.\n\nSave it anyway?") != Answer::Yes)
         return false;
@@ -181,7 +181,7 @@ bool PlanFiles::writeTo(const std::string& fileName)
         sv.message("The plan could not be saved to " + quotedPath(fileName) + "\n\n" + error, MsgIcon::Critical);
         return false;
     }
-    pathStamp = plan::stampOf(fileName);  // still under the lock: the file as written
+    pathStamp = textio::stampOf(fileName);  // still under the lock: the file as written
     path = fileName;
     session.markSaved();
     remember(fileName);

@@ -3,9 +3,9 @@
 // program changed since this window read it.
 #pragma once
 
-#include "plan/file_lock.h"
 #include "plan/plan.h"
 #include "planner/plan_session.h"
+#include "textio/file_lock.h"
 
 #include <optional>
 #include <string>
@@ -63,7 +63,7 @@ private:
     std::string path;
     // The file at path as this window last read or wrote it: a save over a file another
     // program changed since asks first.
-    std::optional<plan::FileStamp> pathStamp;
+    std::optional<textio::FileStamp> pathStamp;
 };
 
 }  // namespace mq::planner

@@ -275,7 +275,7 @@ std::optional<std::vector<plan::BlockId>> targetsIn(const Invocation& call, cons
 // The plan to allocate in: a new one of ROOT, or the --into document (locked until it is
 // written back); and its targets.
 std::optional<plan::Plan> planToAllocate(const Invocation& call, std::vector<plan::BlockId>& targets,
-                                         plan::FileLock& lock)
+                                         textio::FileLock& lock)
 {
     const Arguments& a = call.args;
     std::optional<plan::Plan> plan;
@@ -420,7 +420,7 @@ int runAllocate(const Invocation& call)
     if (const int status = checkArguments(call); status != kExitOk)
         return status;
     std::vector<plan::BlockId> targets;
-    plan::FileLock lock;
+    textio::FileLock lock;
     auto plan = planToAllocate(call, targets, lock);
     if (!plan)
         return kExitBadInput;

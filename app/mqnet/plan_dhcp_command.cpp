@@ -60,7 +60,7 @@ int runDhcp(const Invocation& call)
         if (const int r = checkOutputFile(call, *out); r != kExitOk)
             return r;  // said before the work, not after it
     const std::string& path = a.positional[0];
-    plan::FileLock lock;  // the IDs handed out may be recorded
+    textio::FileLock lock;  // the IDs handed out may be recorded
     auto plan = readPlanFile(call, path, &lock);
     if (!plan)
         return kExitBadInput;

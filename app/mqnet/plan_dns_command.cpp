@@ -117,7 +117,7 @@ int runDns(const Invocation& call)
     if (!folder || folder->empty())
         return call.refuse("-d DIR is required: the folder the zone files are written into");
     const std::string& path = a.positional[0];
-    plan::FileLock lock;  // held until the serials are recorded
+    textio::FileLock lock;  // held until the serials are recorded
     auto plan = readPlanFile(call, path, &lock);
     if (!plan)
         return kExitBadInput;

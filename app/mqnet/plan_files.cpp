@@ -100,7 +100,7 @@ std::optional<FileText> readWholeFile(const Invocation& call, const std::string&
     return text;
 }
 
-std::optional<plan::Plan> readPlanFile(const Invocation& call, const std::string& path, plan::FileLock* lock)
+std::optional<plan::Plan> readPlanFile(const Invocation& call, const std::string& path, textio::FileLock* lock)
 {
     if (lock && path != "-") {
         if (const std::string why = lock->lock(path); !why.empty()) {

@@ -91,7 +91,7 @@ int runHostsImport(const Invocation& call)
     if (out != "-")
         if (const int r = checkOutputFile(call, out, &planPath, true); r != kExitOk)
             return r;  // said before the work, not after it
-    plan::FileLock lock;  // held until the plan is written back
+    textio::FileLock lock;  // held until the plan is written back
     auto plan = readPlanFile(call, planPath, &lock);
     if (!plan)
         return kExitBadInput;

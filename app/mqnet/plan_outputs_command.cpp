@@ -199,7 +199,7 @@ int runOutputs(const Invocation& call)
     if (a.positional.size() != 1)
         return call.refuse("takes PLAN.mqplan (mqnet plan outputs --help)");
     const std::string& path = a.positional[0];
-    plan::FileLock lock;  // held until the settings are recorded
+    textio::FileLock lock;  // held until the settings are recorded
     auto plan = readPlanFile(call, path, &lock);
     if (!plan)
         return kExitBadInput;
@@ -221,6 +221,39 @@ int runOutputs(const Invocation& call)
     return recordPlan(call, path, *plan, "the output settings") ? kExitOk : kExitOutputFailed;
 }
 
+// The settings' part of the help, from the one list of them: keys side by side with the same
+// words share a line ("--ttl, --refresh, ... N"), and the words' later lines stand under the first.
+const std::string& settingsHelp()
+{
+    static const std::string help = [] {
+        constexpr std::size_t kColumn = 16;  // where the words start, after the six blanks
+        std::string out = "      SETTINGS, any of:\n";
+        for (std::size_t i = 0; i < plan::kOutputKeyCount;) {
+            const plan::OutputKey& k = plan::kOutputKeys[i];
+            std::string options(k.option);
+            for (++i; i < plan::kOutputKeyCount && plan::kOutputKeys[i].help == k.help &&
+                      plan::kOutputKeys[i].helpValue == k.helpValue;
+                 ++i)
+                options += ", " + std::string(plan::kOutputKeys[i].option);
+            options += " " + std::string(k.helpValue);
+            out += "      " + options + std::string(options.size() < kColumn ? kColumn - options.size() : 3, ' ');
+            for (std::string_view words = k.help;;) {
+                const std::size_t end = words.find('\n');
+                out += words.substr(0, end);
+                out += '\n';
+                if (end == std::string_view::npos)
+                    break;
+                words.remove_prefix(end + 1);
+                out += std::string(6 + kColumn, ' ');
+            }
+        }
+        return out + "      PLAN is replaced atomically; a setting given again replaces the one before\n"
+                     "      (but --dns-server, --name-server and --delegate add up). The listing shows -\n"
+                     "      for \"\".\n";
+    }();
+    return help;
+}
+
 }  // namespace
 
 const Command kPlanOutputsCommand{
@@ -229,33 +262,7 @@ const Command kPlanOutputsCommand{
     "      shows the settings a saved plan's DHCP and DNS configuration is written with\n"
     "      (plan dhcp, plan dns), one option a line, or sets those given and writes the plan\n"
     "      back; exit status 2, with the reason, when a setting cannot be written\n",
-    "      SETTINGS, any of:\n"
-    "      --domain D      the forward zone and the DHCP domain name: campus.example\n"
-    "      --dns-server A  a DNS server handed out by DHCP (IPv4 by DHCPv4, IPv6 by DHCPv6);\n"
-    "                      again for more, A,B for several; an empty value for none\n"
-    "      --name-server NAME[=ADDR,...]   a name server of every zone (the first is the\n"
-    "                      SOA's primary), with its addresses when its name lies in the\n"
-    "                      domain; again for more, an empty value for none\n"
-    "                      (a NAME without a dot lies in the domain, as does an M)\n"
-    "      --hostmaster M  the SOA's mailbox as a name; \"\" for hostmaster.DOMAIN\n"
-    "      --ttl, --refresh, --retry, --expire, --minimum N   the zones' TTLs, seconds\n"
-    "      --valid-lifetime, --preferred-lifetime N   DHCP lease lifetimes, seconds\n"
-    "      --interface I   the interface the DHCP server listens on; \"\" for every one\n"
-    "      --lease-file F  the Kea lease file; \"\" for the server's default\n"
-    "      --zone-cut N    IPv4 reverse zones per /8, /16 or /24\n"
-    "      --zone-cut6 N   IPv6 reverse zones per /N, a multiple of 4 (0: one per root)\n"
-    "      --naming slash|dash   RFC 2317 child zones as 64/26 or 64-127\n"
-    "      --rfc2317 none|all   whether every IPv4 block longer than /24 gets an RFC 2317\n"
-    "                      child zone (CNAMEs and NS records in the zone at the cut); none,\n"
-    "                      the default: its PTRs stand in the zone at the cut\n"
-    "      --delegate P[,P...]   these blocks get a child zone all the same (assigned\n"
-    "                      IPv4 blocks longer than /24); again for more, \"\" for none\n"
-    "      --empty-reverse-zones yes|no   every reverse zone at the cut that covers an\n"
-    "                      assigned block is written even when it names no address, so\n"
-    "                      that the server answers NXDOMAIN for it (default yes)\n"
-    "      PLAN is replaced atomically; a setting given again replaces the one before\n"
-    "      (but --dns-server, --name-server and --delegate add up). The listing shows -\n"
-    "      for \"\".\n",
+    settingsHelp(),
     outputOptions(),
     runOutputs,
 };

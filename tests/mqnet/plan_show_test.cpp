@@ -1,9 +1,11 @@
 // mqnet plan allocate dual-stack and with the sizing options, and mqnet plan show on the
-// plan the planner saves: outputs byte for byte, refused documents named by JSON path.
+// plan the planner saves: outputs byte for byte, refused documents named by JSON path;
+// plan outputs --help from the list of output settings.
 #include <gtest/gtest.h>
 
 #include "plan/commands.h"
 #include "plan/document.h"
+#include "plan/output_keys.h"
 #include "tests/mqnet/run_mqnet.h"
 
 namespace mq::mqnet {
@@ -88,6 +90,23 @@ TEST(PlanShow, TheAllocationsTableOfASavedPlanAndRefusedDocumentsByPath)
     EXPECT_LT(odd.err.size(), 600u) << odd.err;
     EXPECT_EQ(odd.err.find('\x01'), std::string::npos) << odd.err;
     EXPECT_EQ(runWith({"show", "/nonexistent.mqplan"}, "").status, 2);
+}
+
+// The help lists every output setting: its option, its value and the first line of its words.
+TEST(PlanOutputs, HelpNamesEverySetting)
+{
+    const Outcome help = test::runMqnet({"plan", "outputs", "--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const plan::OutputKey& k : plan::kOutputKeys) {
+        const std::string_view words = k.help.substr(0, k.help.find('\n'));
+        EXPECT_FALSE(k.help.empty() || k.helpValue.empty()) << k.key;
+        const std::string option(k.option);  // alone, or among others of the same words
+        EXPECT_TRUE(help.out.find(option + " ") != std::string::npos ||
+                    help.out.find(option + ",") != std::string::npos)
+            << k.option;
+        EXPECT_NE(help.out.find(" " + std::string(k.helpValue) + " "), std::string::npos) << k.key;
+        EXPECT_NE(help.out.find(std::string(words) + "\n"), std::string::npos) << k.key;
+    }
 }
 
 }  // namespace

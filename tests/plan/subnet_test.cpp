@@ -281,6 +281,15 @@ SubnetLayout ranges(std::vector<AddressRange> r)
     return {.rangesSet = true, .ranges = std::move(r)};
 }
 
+// The campus zone with one name server, ns1.campus.example at 10.40.1.9.
+void nameServer(Plan& plan)
+{
+    OutputSettings s = plan.outputSettings();
+    s.domain = "campus.example";
+    s.nameServers = {{"ns1.campus.example", {A("10.40.1.9")}}};
+    plan.setOutputSettings(s);
+}
+
 using FaultCase = std::pair<std::function<void(Plan&)>, std::string>;
 const std::string office = "10.40.1.0/24 (Office): ";
 
@@ -388,6 +397,20 @@ TEST(CheckSubnets, EachFaultGivesOneMessageNamingBlockAndHost)
              host(p, {.name = "A", .v4 = A("10.40.1.6")});
          },
          office + "host A: the name is also the name of host a"},
+        // The zone's owner name: a host named within the domain or whole is the name server.
+        {[](Plan& p) {
+             nameServer(p);
+             host(p, {.name = "NS1.campus.example", .v4 = A("10.40.1.5")});
+         },
+         office + "host NS1.campus.example: the name is also the name server \"ns1.campus.example\"'s, which "
+                  "is given 10.40.1.9; give the name server no address (the host's become its) or the host another "
+                  "name"},
+        {[](Plan& p) {
+             nameServer(p);
+             host(p, {.name = "ns1", .v4 = A("10.40.1.9")});
+             host(p, {.name = "ns1.other.example", .v4 = A("10.40.1.5")});
+         },
+         ""},
     };
     cases.insert(cases.end(), std::begin(hostFaults), std::end(hostFaults));
     for (const auto& [setup, message] : cases) {

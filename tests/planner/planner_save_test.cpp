@@ -1,8 +1,8 @@
 // The planner saves a plan under the lock that mqnet's commands edit it under, so that a
 // command changing the file meanwhile finishes before the save replaces it.
-#include "plan/file_lock.h"
 #include "planner/planner_form.h"
 #include "tests/planner/fake_planner_services.h"
+#include "textio/file_lock.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,7 @@ TEST(PlannerSave, WaitsForACommandEditingTheFile)
     ASSERT_TRUE(form.newPlan("192.168.0.0/24"));
     sv.fileNames.push_back(name);
 
-    plan::FileLock command;  // as mqnet holds it from reading the plan to replacing it
+    textio::FileLock command;  // as mqnet holds it from reading the plan to replacing it
     ASSERT_EQ(command.lock(name), "");
     std::atomic<bool> saved{false}, done{false};
     std::thread save([&] {

@@ -1,4 +1,4 @@
-#include "plan/file_lock.h"
+#include "textio/file_lock.h"
 
 #include <cerrno>
 #include <cstring>
@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace mq::plan {
+namespace mq::textio {
 
 FileLock& FileLock::operator=(FileLock&& other) noexcept
 {
@@ -66,4 +66,4 @@ std::optional<FileStamp> stampOf(const std::string& path)
                      static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
-}  // namespace mq::plan
+}  // namespace mq::textio

@@ -1,6 +1,7 @@
 #pragma once
 // The advisory lock a plan's file is changed under, so that two programs editing one plan
 // (mqnet commands, the planner saving) take turns instead of one losing the other's change.
+// It lives beside the one file writer, whose renames it follows.
 // A plan is replaced by renaming a new file over it, which gives the name a new inode: the
 // lock is taken on the file the name holds and taken again when the name has moved on
 // meanwhile, so that whoever holds it holds the file the name stands for.
@@ -8,7 +9,7 @@
 #include <optional>
 #include <string>
 
-namespace mq::plan {
+namespace mq::textio {
 
 class FileLock {
 public:
@@ -38,4 +39,4 @@ struct FileStamp {
 // The stamp of the file path names (through symbolic links); nullopt when there is none.
 std::optional<FileStamp> stampOf(const std::string& path);
 
-}  // namespace mq::plan
+}  // namespace mq::textio
